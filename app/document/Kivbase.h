@@ -208,7 +208,9 @@ public:
   // `mayBeShort` a reply may bring fewer registers than asked (an event page); otherwise a
   // short reply is a failed attempt (a setting set must come back whole).
   bool ReadRegisters(uint16_t start, std::span<uint8_t> destination, int count, bool mayBeShort = false);
-  void WriteRegisters(uint16_t start, std::span<const uint8_t> source, int step, int count);
+  // A write goes on past a block answered with another function; true only when every block
+  // was sent and answered with function 16.
+  bool WriteRegisters(uint16_t start, std::span<const uint8_t> source, int step, int count);
   // One request (the request frame set up before) and its reply, with up to five attempts.
   void Transaction();
   // Ends a read after the transaction under way. A set write is never cut short: stopping

@@ -14,8 +14,10 @@
 #include "platform/Wait.h"
 
 namespace {
-constexpr int READ_CHUNK = 125;         // registers a function 3 request may ask for
-constexpr int WRITE_CHUNK = 123;        // registers a function 16 request may carry
+constexpr int READ_CHUNK = 125;  // registers a function 3 request may ask for
+// A function 16 request may carry at most 123 registers: with its address, function, start,
+// count, byte count and check, 2 x 123 + 9 = 255 bytes keeps the frame within 256.
+constexpr int WRITE_CHUNK = 123;
 constexpr int MAX_SET_REGISTERS = 256;  // a set field holds 512 bytes
 constexpr size_t EVREG_GATHER = 10240;
 constexpr size_t MEMO_MAX_LINES = 2000;
@@ -214,12 +216,14 @@ bool TKiv::ReadRegisters(uint16_t start, std::span<uint8_t> destination, int cou
   return true;
 }
 
-void TKiv::WriteRegisters(uint16_t start, std::span<const uint8_t> source, int step, int count)
+bool TKiv::WriteRegisters(uint16_t start, std::span<const uint8_t> source, int step, int count)
 {
   int first = start;
   size_t at = 0;
   // Never more than the source holds.
   count = std::min(count, int(source.size() / 2));
+  // Nothing sent is nothing taken.
+  bool taken = count > 0;
   while (count > 0) {
     if (step <= 0)
       step = count;
@@ -235,12 +239,17 @@ void TKiv::WriteRegisters(uint16_t start, std::span<const uint8_t> source, int s
     first += step;
     at += 2 * size_t(step);
     Transaction();
+    // A block answered with another function was not taken. The blocks after it still go,
+    // but the write as a whole is not taken: the controller holds only part of it.
+    if (FReply[1] != 16)
+      taken = false;
     if (FMemo)
       FMemo->TypeAtEnd(".");
     if (FAbort || FCancel)
-      break;
+      return false;
     WaitMs(FLink ? FLink->Policy().SilenceAfterWriteChunk : 0);
   }
+  return taken;
 }
 
 // --- Steps --------------------------------------------------------------------------------
@@ -349,11 +358,11 @@ bool TKiv::WriteZestawNastaw(int source, int target)
   const uint16_t start = target == 1 ? FDefs->ZNS1_ADRES : FDefs->ZNS2_ADRES;
   FReply.fill(0);
   FReplyLength = 0;
-  WriteRegisters(start, std::span<const uint8_t>(GetZnsData(source), KivImage::ZNS_CAPACITY),
-                 FDefs->ZNS_SEND_STEP, count);
-  // A write that stopped early (another controller answered) left chunks unsent, whatever
-  // function its last reply carried.
-  if (!FAbort && FReply[1] == 16)
+  // Accepted only when every block was: a write that stopped early (another controller
+  // answered) left blocks unsent, and a block answered with another function was refused,
+  // whatever the last reply carried.
+  if (WriteRegisters(start, std::span<const uint8_t>(GetZnsData(source), KivImage::ZNS_CAPACITY),
+                     FDefs->ZNS_SEND_STEP, count))
     ReplaceProvisional(text + ": OK");
   else
     ReplaceProvisional(text + ": Automat nie przyjął zestawu nastaw "_cp);

@@ -358,6 +358,41 @@ TEST_P(KivProtocol, WriteAnsweredWithAnotherFunction)
   EXPECT_EQ(Memo.Lines, TLines{"Zapis zestawu nastaw 1: Automat nie przyjął zestawu nastaw "_cp});
 }
 
+// Every block of a set write must be taken for the write to be: a block answered with another
+// function leaves the controller holding part of the set, wherever that block lies. The write
+// still sends every block.
+TEST_P(KivProtocol, WriteIsAcceptedOnlyWhenEveryBlockIs)
+{
+  struct TCase {
+    const char* fault;  // nullptr: every block answered with function 16
+    std::string line;
+  };
+  const std::string refused = "Zapis zestawu nastaw 1: Automat nie przyjął zestawu nastaw "_cp;
+  const TCase cases[] = {
+      {"wrongfunc@fc16.2177", refused},  // block 0
+      {"wrongfunc@fc16.2227", refused},  // block 1
+      {"wrongfunc@fc16.2277", refused},  // block 2, the last
+      {nullptr, "Zapis zestawu nastaw 1: OK"},
+  };
+  StartWithSet1InThreeChunks();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.fault ? c.fault : "no fault");
+    Memo.Lines.clear();
+    Device.Requests.clear();
+    Device.Faults.clear();
+    if (c.fault)
+      Fault(c.fault);
+    ASSERT_TRUE(Kiv.WriteZestawNastaw(1, 1));
+    EXPECT_EQ(Device.FaultsPlayed(), c.fault ? 1u : 0u);
+    ASSERT_EQ(Device.RequestCount(), 3u);
+    for (const auto& r : Device.Requests)
+      EXPECT_EQ(r[0], 16);
+    EXPECT_EQ(Memo.Lines, TLines{c.line});
+    EXPECT_FALSE(Kiv.IsWriting());
+    EXPECT_FALSE(Link.Busy());
+  }
+}
+
 // A write cut short by a reply from another controller is not reported as accepted, even
 // though that reply carried function 16: the chunks after it were never sent.
 TEST_P(KivProtocol, WriteCutShortByAnotherAddressIsNotAccepted)
