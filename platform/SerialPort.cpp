@@ -56,7 +56,8 @@ TDeviceGroup DeviceGroup(const std::string& path)
   std::vector<char> buf(4096);
   while (::getgrgid_r(st.st_gid, &entry, buf.data(), buf.size(), &found) == ERANGE && buf.size() < (1u << 20))
     buf.resize(buf.size() * 2);
-  result.Name = found ? std::string(found->gr_name) : std::to_string(st.st_gid);
+  if (found)
+    result.Name = found->gr_name;
   return result;
 }
 

@@ -57,9 +57,9 @@ private:
 using TDeviceOpenCall = int (*)(const char* path, int flags);
 TDeviceOpenCall SetDeviceOpenCall(TDeviceOpenCall call);
 
-// Who may open a device, read with stat: its owning group (the group's name, or its number
-// when the system has no name for it) and its mode. `Examined` is false when the device
-// cannot be looked at; the other fields are then empty.
+// Who may open a device, read with stat: its owning group (the group's name, empty when the
+// system lists no group of that id) and its mode. `Examined` is false when the device cannot
+// be looked at; the other fields are then empty.
 struct TDeviceGroup {
   bool Examined = false;
   unsigned Gid = 0;

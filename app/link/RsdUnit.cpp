@@ -68,13 +68,14 @@ std::string SerialOpenFailureText(const std::string& path, int err)
   case EACCES:
   case EPERM: {
     // The group the device belongs to is the one to join (dialout on Debian, uucp elsewhere),
-    // but only where that group may read and write it: joining root, or a group the mode
-    // shuts out, cannot open the port, so then only the port is named. A device that cannot
-    // be looked at gets the usual group.
+    // but only where that group may read and write it: joining root, a group the mode shuts
+    // out, or a group the system lists no name for (nobody can join a number) cannot open the
+    // port, so then only the port is named. A device that cannot be looked at gets the usual
+    // group.
     const TDeviceGroup owner = DeviceGroup(path);
     std::string group = "dialout";
     if (owner.Examined) {
-      if ((owner.Mode & 060) != 060 || owner.Gid == 0)
+      if ((owner.Mode & 060) != 060 || owner.Gid == 0 || owner.Name.empty())
         return "brak uprawnień do portu: "_cp + port;
       group = owner.Name;
     }

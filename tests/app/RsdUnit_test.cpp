@@ -370,6 +370,7 @@ TEST(RsdUnit, AFailedOpenSaysWhyInPolish)
   TTempDir dir;
   const std::string plainFile = dir.Write("ttyUSB3", "not a line");
   const std::string groupFile = dir.Write("ttyUSB4", "not a line");
+  const std::string unnamedFile = dir.Write("ttyUSB5", "not a line");
   const std::string missing = dir.File("ttyUSB9");
   TPty pty;
   TRsdHan holder;
@@ -381,6 +382,11 @@ TEST(RsdUnit, AFailedOpenSaysWhyInPolish)
   const gid_t gid = SomeGroupButRoot(groupName);
   ASSERT_NE(gid, 0u) << "no group but root to give the device to";
   ASSERT_EQ(::chown(groupFile.c_str(), uid_t(-1), gid), 0);
+  // A group id the system lists no name for: nobody can join a number.
+  gid_t unnamed = 4242;
+  while (::getgrgid(unnamed) != nullptr)
+    ++unnamed;
+  ASSERT_EQ(::chown(unnamedFile.c_str(), uid_t(-1), unnamed), 0);
   const std::string noGroupNamed = "brak uprawnień do portu: "_cp + plainFile;
   const std::string joinGroup =
       "brak uprawnień do portu: dodaj użytkownika do grupy "_cp + groupName + " i zaloguj się ponownie"_cp;
@@ -410,6 +416,8 @@ TEST(RsdUnit, AFailedOpenSaysWhyInPolish)
       {groupFile, EACCES, 0640, "brak uprawnień do portu: "_cp + groupFile},
       {groupFile, EACCES, 0660, joinGroup},
       {groupFile, EPERM, 0660, joinGroup},
+      // A group that may read and write the device but has no name is no help either.
+      {unnamedFile, EACCES, 0660, "brak uprawnień do portu: "_cp + unnamedFile},
       // A device that cannot be looked at gets the usual group.
       {missing, EACCES, 0, joinDialout},
       {plainFile, EBUSY, 0, "port zajęty przez inny program: "_cp + plainFile},
