@@ -1,9 +1,11 @@
 #include "app/ui/Main.h"
 
+#include <QDialogButtonBox>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScopedValueRollback>
 
 #include <filesystem>
@@ -13,7 +15,9 @@
 #include "app/ui/Pagedlg.h"
 #include "app/ui/Params.h"
 #include "charts/ui/PageSink.h"
+#include "platform/Codepage.h"
 #include "platform/Prompts.h"
+#include "platform/qt/QtText.h"
 
 // What the frame does for its documents and for the link: the save dialog, the printer and
 // the print options, the grid print, the file properties, the communication settings, the
@@ -53,6 +57,12 @@ bool TMainForm::PrinterSetupDialog()
   if (FRunPrinterSetup)
     return FRunPrinterSetup(*Printer());
   QPrintDialog dialog(Printer(), this);
+  // This command only chooses the printer: nothing is printed when the dialog is accepted,
+  // so neither its title nor its button may say that it prints.
+  dialog.setWindowTitle(ToQ("Ustawienia drukarki"_cp));
+  if (auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly))
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+      ok->setText(QStringLiteral("OK"));
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -11,7 +11,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPointer>
@@ -810,6 +812,50 @@ TEST_F(ChildMain, EditingTheStationTextKeepsTheBytesTheUserDidNotTouch)
   expected[40 + station.size() + 1] = '\0';
   EXPECT_EQ(after.substr(40, 100), expected.substr(40, 100));
   EXPECT_TRUE(after == expected);
+}
+
+// "Ustawienia drukarki" only chooses the printer, so its dialog says so: the title is the
+// command's and the accept button does not offer to print. This works Qt's own widget print
+// dialog, as the offscreen platform shows it; accepting it prints nothing and writes no file.
+TEST_F(ChildMain, ThePrinterSetUpSaysWhatItDoesAndPrintsNothing)
+{
+  const std::string buf = std::string(KIV_SOURCE_DIR) + "/tests/tools/listing_model2.buf";
+  const std::string pdf = Dir.File("setup.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(pdf));
+  auto frame = MakeFrame({"-buffile", buf, "-kivtype", "kivs3"});
+  frame->SetPrinter(&printer);
+  frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+  frame->ProcessCommandLine();
+  QApplication::processEvents();
+  ASSERT_EQ(frame->Documents().size(), 1u);
+
+  bool shown = false;
+  const std::function<void(QPrintDialog&)> work = [&shown](QPrintDialog& dlg) {
+    shown = true;
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Ustawienia drukarki"));
+    auto* box = dlg.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(box, nullptr);
+    QPushButton* accept = nullptr;
+    for (QAbstractButton* b : box->buttons())
+      if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+        accept = qobject_cast<QPushButton*>(b);
+    ASSERT_NE(accept, nullptr);
+    EXPECT_TRUE(accept->isVisible());
+    EXPECT_EQ(accept->text(), QStringLiteral("OK"));
+    QTest::mouseClick(accept, Qt::LeftButton);
+    EXPECT_FALSE(dlg.isVisible());
+  };
+  QObject scope;
+  WhenModalDialogOpens<QPrintDialog>(scope, work);
+  ClickMenuItem(frame->menuBar(), QStringLiteral("&Plik"), QStringLiteral("Ustawienia drukarki"));
+  EXPECT_TRUE(shown);
+  EXPECT_NE(printer.printerState(), QPrinter::Active);
+  EXPECT_EQ(printer.outputFileName().toStdString(), pdf);
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("setup-2.pdf")));
 }
 
 }  // namespace
