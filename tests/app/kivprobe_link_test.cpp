@@ -41,12 +41,13 @@ struct TRun {
   std::string Out;
 };
 
-TRun Probe(std::vector<std::string> args)
+// Runs kivprobe; `withErrors` takes its stderr lines into Out as well, where they fall.
+TRun Probe(std::vector<std::string> args, bool withErrors = false)
 {
   args.insert(args.begin(), KIVPROBE);
   TChildProcess p;
   TRun r;
-  if (!p.Start(args))
+  if (!p.Start(args, withErrors))
     return r;
   r.Code = p.StopKeepingOutput(r.Out, 30000);
   return r;
@@ -154,6 +155,99 @@ TEST_F(KivprobeLink, FailedReadSavesNothing)
   std::string rest;
   EXPECT_EQ(Sim.Process.StopKeepingOutput(rest), 0);
   EXPECT_EQ(rest, "requests 5\nfault silence@ident/5 played 5\n");
+}
+
+// A read writes its file exactly when every step it asked for came back. The controller's
+// end marker closes the event register, also as the answer to an empty register's first page;
+// a read that stopped anywhere says what it did not bring.
+TEST_F(KivprobeLink, ReadWritesTheFileOnlyWhenEveryStepCameBack)
+{
+  const std::string ident = "Identyfikacja automatu:KIVS-3\n";
+  const std::string sets = "Odczyt zestawu nastaw 1 :OK\nOdczyt zestawu nastaw 2 :OK\n";
+  const std::string retries = " ponawianie transmisji\n ponawianie transmisji\n ponawianie transmisji\n"
+                              " ponawianie transmisji\nBrak odpowiedzi , anulowanie odczytu\n";
+  const std::string stopped = "kivprobe read: the read stopped; not read: ";
+  std::string timedOut;
+  for (int i = 0; i < 5; ++i)
+    timedOut += "Modbus TCP 127.0.0.1: timed out\n";
+  // What the read asks for: without --sets and --events everything, as a new document.
+  const std::vector<std::string> all{"--sets", "1,2", "--events"}, everything, set1{"--sets", "1"},
+      identOnly{"--sets", ""}, eventsOnly{"--events"};
+  struct TCase {
+    const char* name;
+    bool tcp;
+    bool events;        // the simulator's register holds events (else it is empty)
+    const char* fault;  // "" for none
+    std::vector<std::string> ask;
+    int code;
+    std::string out;  // stdout and stderr as they come; OUT stands for the file's name
+    unsigned played;
+  };
+  const TCase cases[] = {
+      {"empty register over TCP", true, false, "", all, 0,
+       ident + sets + "Odczyt rejestru zdarzeń: \nZnacznik końca\n", 0},
+      {"empty register over the serial line", false, false, "", all, 0,
+       ident + sets + "Odczyt rejestru zdarzeń: \nZnacznik końca\n", 0},
+      {"a register with events", false, true, "", all, 0,
+       ident + sets + "Odczyt rejestru zdarzeń: 3000 bajtów\nZnacznik końca\n", 0},
+      // The link's reason for each lost attempt comes at once; the memo's lines when the read ends.
+      {"set 1 never answered over TCP", true, true, simfault::Set1ReadNeverAnswered, all, 1,
+       timedOut + ident + "Odczyt zestawu nastaw 1\n" + retries + stopped +
+           "set 1, set 2, the event register; OUT not written\n",
+       5},
+      {"set 2 never answered", false, true, "silence@set2/5", everything, 1,
+       ident + "Odczyt zestawu nastaw 1 :OK\nOdczyt zestawu nastaw 2\n" + retries + stopped +
+           "set 2, the event register; OUT not written\n",
+       5},
+      {"identification refused", false, true, "exception@ident", set1, 1,
+       "Identyfikacja automatu:\nZnacznik końca\n" + stopped + "set 1; OUT not written\n", 1},
+      {"identification alone, refused", true, true, "exception@ident", identOnly, 1,
+       "Identyfikacja automatu:\nZnacznik końca\n" + stopped + "the identification; OUT not written\n", 1},
+      {"an event page from another address", false, true, "wrongaddr@page4002", eventsOnly, 1,
+       ident + "Odczyt rejestru zdarzeń: 250 bajtów\nOdpowiedź automatu o innym adresie-odczyt anulowany\n" +
+           stopped + "the event register; OUT not written\n",
+       1},
+  };
+  WriteBytes(Dir.File("empty.bin"), {});
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> simArgs{"--events", Dir.File(c.events ? "ev.bin" : "empty.bin")};
+    if (*c.fault)
+      simArgs.insert(simArgs.end(), {"--fault", c.fault});
+    ASSERT_TRUE(StartSim(simArgs));
+    const std::string out = Dir.File("read" + std::to_string(n++) + ".kiv");
+    std::vector<std::string> args{"read"};
+    const auto t = Transport(c.tcp);
+    args.insert(args.end(), t.begin(), t.end());
+    args.insert(args.end(), c.ask.begin(), c.ask.end());
+    args.insert(args.end(), {"--silence", "0", "--timeout", "100", "--install-dir", DEFS, "-o", out});
+    const TRun r = Probe(args, true);
+    std::string expected = c.out;
+    if (const size_t at = expected.find("OUT"); at != std::string::npos)
+      expected.replace(at, 3, out);
+    EXPECT_EQ(r.Code, c.code);
+    EXPECT_EQ(r.Out, expected);
+    std::string rest;
+    EXPECT_EQ(Sim.Process.StopKeepingOutput(rest), 0);
+    if (*c.fault) {
+      EXPECT_NE(rest.find(std::string(" played ") + std::to_string(c.played) + "\n"), std::string::npos)
+          << rest;
+    }
+    if (c.code != 0) {
+      EXPECT_FALSE(std::filesystem::exists(out));
+      continue;
+    }
+    TKiv kiv;
+    kiv.SetInstallDir(DEFS);
+    ASSERT_TRUE(kiv.LoadFromFile(out));
+    ASSERT_EQ(kiv.GetZns1Size(), 238);
+    ASSERT_EQ(kiv.GetZns2Size(), 238);
+    EXPECT_TRUE(std::equal(Set1.begin(), Set1.begin() + 238, kiv.GetZns1Data()));
+    EXPECT_TRUE(std::equal(Set2.begin(), Set2.begin() + 238, kiv.GetZns2Data()));
+    ASSERT_EQ(kiv.GetEvRegSize(), c.events ? Events.size() : 0u);
+    EXPECT_TRUE(std::equal(Events.begin(), Events.begin() + kiv.GetEvRegSize(), kiv.GetEvRegData()));
+  }
 }
 
 TEST_F(KivprobeLink, BadArguments)

@@ -25,8 +25,9 @@ public:
   TChildProcess(const TChildProcess&) = delete;
   TChildProcess& operator=(const TChildProcess&) = delete;
 
-  // Starts `args[0]` with its standard input and output on pipes (stderr is inherited).
-  bool Start(const std::vector<std::string>& args)
+  // Starts `args[0]` with its standard input and output on pipes. Its stderr is inherited,
+  // or with `withErrors` goes into the output pipe as well.
+  bool Start(const std::vector<std::string>& args, bool withErrors = false)
   {
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0)
@@ -40,6 +41,8 @@ public:
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&fa, out[1], STDOUT_FILENO);
+    if (withErrors)
+      posix_spawn_file_actions_adddup2(&fa, out[1], STDERR_FILENO);
     std::vector<char*> argv;
     for (const auto& a : args)
       argv.push_back(const_cast<char*>(a.c_str()));
@@ -162,6 +165,8 @@ struct TKivSimProcess {
   bool Start(const std::string& kivsim, std::vector<std::string> args)
   {
     args.insert(args.begin(), {kivsim, "--stop-on-eof"});
+    Pty.clear();
+    TcpPort = 0;
     if (!Process.Start(args))
       return false;
     for (int i = 0; i < 3; ++i) {

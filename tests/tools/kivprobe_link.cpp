@@ -8,7 +8,11 @@
 //                  [--timeout MS] [--silence MS] [--trace] [--install-dir DIR]
 //                  --from FILE.kiv --command ZNS1_1|ZNS2_2|ZNS1_2|ZNS2_1
 //
-// Without --sets and --events a read asks for everything, as a new document does.
+// Without --sets and --events a read asks for everything, as a new document does. A read
+// writes OUT.kiv and exits 0 when the identification and every set it asked for came back and
+// the event register was read to its end (the controller's end marker counts, even on the
+// first page of an empty register). Otherwise it says on stderr what was not read, writes no
+// file and exits 1.
 #include "kivprobe.h"
 
 #include <optional>
@@ -153,6 +157,44 @@ void SetUpKiv(TProbeContext& ctx, TKiv& kiv, TKivLink& link, TStringsMemo& memo,
   kiv.TraceMessages = o.Trace;
 }
 
+// What a read brought, step by step, as the document reports it.
+struct TReadSteps {
+  bool Set1 = false;
+  bool Set2 = false;
+  bool EvRegEnded = false;  // the register read to its end, or to the controller's end marker
+};
+
+// Whether the event register read that just ended got to the end of the register. The
+// controller answers the page after its last with an exception reply, also when the register
+// is empty; a reply from another address, a lost reply or a cancel stopped the read.
+bool EvRegEnded(const TKiv& kiv, uint8_t slave)
+{
+  if (kiv.Cancelled())
+    return false;
+  const auto reply = kiv.Reply();
+  if (reply.size() < 2 || reply[0] != slave)
+    return false;
+  return !kiv.Aborted() || (reply[1] & 0x80) != 0;
+}
+
+// The steps that the read was asked for and did not bring, in the order it takes them.
+std::vector<std::string> StepsNotRead(const TKiv& kiv, const TReadOptions& options, const TReadSteps& steps)
+{
+  std::vector<std::string> missing;
+  if (options[ReadOption::ReadZns1] && !steps.Set1)
+    missing.emplace_back("set 1");
+  if (options[ReadOption::ReadZns2] && !steps.Set2)
+    missing.emplace_back("set 2");
+  if (options[ReadOption::ReadEvReg] && !steps.EvRegEnded)
+    missing.emplace_back("the event register");
+  // With nothing after it, only the flags tell whether the identification came through.
+  const bool onlyIdent =
+      !options[ReadOption::ReadZns1] && !options[ReadOption::ReadZns2] && !options[ReadOption::ReadEvReg];
+  if (onlyIdent && (kiv.Aborted() || kiv.Cancelled()))
+    missing.emplace_back("the identification");
+  return missing;
+}
+
 }  // namespace
 
 int ProbeRead(TProbeContext& ctx, const std::vector<std::string>& args)
@@ -182,10 +224,25 @@ int ProbeRead(TProbeContext& ctx, const std::vector<std::string>& args)
   }
   options[ReadOption::ShowAllEvents] = o.ShowAll;
   kiv.SetReadOptions(options);
+  options = kiv.GetReadOptions();
+  TReadSteps steps;
+  kiv.OnCompleteZestawNastaw1 = [&](TKiv&) { steps.Set1 = true; };
+  kiv.OnCompleteZestawNastaw2 = [&](TKiv&) { steps.Set2 = true; };
+  kiv.OnEvRegCompleted = [&](TKiv& k) {
+    steps.EvRegEnded = EvRegEnded(k, options[ReadOption::SlaveAddress]);
+  };
   const bool ran = kiv.ReadFromKIV();
   PrintLines(ctx, memo);
-  if (!ran || kiv.Aborted() || kiv.Cancelled()) {
-    ctx.Err << "kivprobe read: the read did not complete\n";
+  // The document keeps what came either way; the file is written only for a whole read, so
+  // that a file from kivprobe always holds everything it was asked to read.
+  const std::vector<std::string> missing = StepsNotRead(kiv, options, steps);
+  if (!ran || kiv.Cancelled() || !missing.empty()) {
+    ctx.Err << "kivprobe read: the read stopped";
+    if (kiv.Cancelled())
+      ctx.Err << " (cancelled)";
+    for (size_t i = 0; i < missing.size(); ++i)
+      ctx.Err << (i == 0 ? "; not read: " : ", ") << missing[i];
+    ctx.Err << "; " << o.Out << " not written\n";
     return 1;
   }
   return kiv.SaveToFile(o.Out) ? 0 : 1;
