@@ -43,15 +43,21 @@ bool Has(const TLines& lines, const std::string& line)
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// A document that reads over `link` with the definitions in `defs`, its lines into `memo`.
+void AttachDocument(TKiv& kiv, TKivLink& link, TStringsMemo& memo, const TTempDir& defs)
+{
+  kiv.SetInstallDir(defs.Path());
+  kiv.SetLink(&link);
+  kiv.SetMessageMemo(&memo);
+  kiv.TraceMessages = false;
+}
+
 class KivLateReply : public ::testing::TestWithParam<TTransport> {
 protected:
   void SetUp() override
   {
     WriteDefinitions(Defs, "");
-    Kiv.SetInstallDir(Defs.Path());
-    Kiv.SetLink(&Link);
-    Kiv.SetMessageMemo(&Memo);
-    Kiv.TraceMessages = false;
+    AttachDocument(Kiv, Link, Memo, Defs);
     FillSimulator(Device, EVENT_BYTES);
     std::string slave;
     uint16_t port = 0;
@@ -186,6 +192,46 @@ TEST_P(KivLateReply, AFailedReadLeavesNothingForTheNextRead)
 INSTANTIATE_TEST_SUITE_P(Transports, KivLateReply, ::testing::Values(TTransport::Rtu, TTransport::Tcp),
                          TransportName);
 
+// kivsim's `late` with its default delay is a lost reply on either transport at the default
+// settings: the reply comes after the longest wait (twice the time-out over TCP), the client
+// asks again, and the fault is counted.
+TEST(KivLateReplyDefault, TheDefaultDelayPassesEitherTransportsWait)
+{
+  for (const TTransport transport : {TTransport::Rtu, TTransport::Tcp}) {
+    SCOPED_TRACE(transport == TTransport::Rtu ? "RTU" : "TCP");
+    TKivSimDevice device;
+    FillSimulator(device, 0);
+    device.Faults = {Fault("late@set1")};
+    ASSERT_EQ(device.Faults[0].Param, -1);  // the kind's own delay
+    TKivSimServer server{device};
+    TSimPump pump{server};
+    std::string slave;
+    uint16_t port = 0;
+    ASSERT_TRUE(transport == TTransport::Rtu ? server.OpenPty(slave) : server.ListenTcp(0, port));
+    TKivLink link;
+    ASSERT_TRUE(ConnectLink(link, transport, TCommSettings{}, slave, port));
+    pump.Install();
+    TTempDir defs;
+    WriteDefinitions(defs, "");
+    TKiv kiv;
+    TStringsMemo memo;
+    AttachDocument(kiv, link, memo, defs);
+    TReadOptions options = kiv.GetReadOptions();
+    options[ReadOption::ReadZns2] = 0;
+    options[ReadOption::ReadEvReg] = 0;
+    kiv.SetReadOptions(options);
+
+    ASSERT_TRUE(kiv.ReadFromKIV());
+    EXPECT_EQ(device.Faults[0].Played, 1u);
+    EXPECT_EQ(device.RequestCount(), 3u);  // the identification, set 1, set 1 again
+    // The retry's line gave way to the set's result, as the window shows it.
+    EXPECT_EQ(memo.Lines, (TLines{"Identyfikacja automatu:KIVS-2", "Odczyt zestawu nastaw 1",
+                                  "Odczyt zestawu nastaw 1 :OK"}));
+    EXPECT_TRUE(std::equal(kiv.GetZns1Data(), kiv.GetZns1Data() + 238, device.Set(1).begin()));
+    pump.PumpFor(std::chrono::milliseconds(2000));  // the late reply lands before the link goes
+  }
+}
+
 // The serial link alone against the simulator: how long the wait lasts and what it drops.
 TEST(KivLateReplyLine, TheWaitEndsOneTimeOutAfterTheLastByte)
 {
@@ -292,11 +338,8 @@ TEST(KivLateReplyLine, ABusyLineEndsTheTransactionWithoutRetrying)
   s.TimeSilence = 5;
   ASSERT_TRUE(link.SetSettings(s));
   TKiv kiv;
-  kiv.SetInstallDir(defs.Path());
-  kiv.SetLink(&link);
   TStringsMemo memo;
-  kiv.SetMessageMemo(&memo);
-  kiv.TraceMessages = false;
+  AttachDocument(kiv, link, memo, defs);
   std::string events;
   kiv.OnCompleteAll = [&](TKiv&) { events += "A"; };
   ASSERT_TRUE(kiv.ReadFromKIV());

@@ -86,7 +86,7 @@ TEST(KivSimFaults, RunOfRequests)
   const bool want[] = {false, false, true, true, true, false};
   for (unsigned i = 0; i < 6; ++i)
     EXPECT_EQ(f.Covers(i), want[i]) << i;
-  EXPECT_EQ(SimFaultParam({TSimFaultKind::Late, 0, 1, -1}), 1000);
+  EXPECT_EQ(SimFaultParam({TSimFaultKind::Late, 0, 1, -1}), 1500);
   EXPECT_EQ(SimFaultParam({TSimFaultKind::Late, 0, 1, 5}), 5);
 }
 

@@ -49,7 +49,7 @@ enum class TSimFaultKind {
   BadCrc,           // the reply's check is wrong (RTU)
   Exception,        // an exception reply (param: the exception code, default 4)
   Split,            // the reply goes out in three pieces, param ms apart (default 20)
-  Late,             // the reply goes out param ms late (default 1000)
+  Late,             // the reply goes out param ms late (default 1500)
   WrongFunction,    // the reply carries function 6 (for a write) or 4 (for a read)
   WrongTid,         // TCP: first a reply with another transaction id and spoilt data, then the right one
   CloseConnection,  // TCP: the connection is closed instead of answered (RTU: no reply)
@@ -135,7 +135,9 @@ inline constexpr TSimFaultName SimFaultNames[] = {
     {TSimFaultKind::BadCrc, "badcrc", 0},
     {TSimFaultKind::Exception, "exception", 4},
     {TSimFaultKind::Split, "split", 20},
-    {TSimFaultKind::Late, "late", 1000},
+    // Past the longest wait at the default time-out of 500 ms (twice that over TCP, the
+    // silence and the time-out on the serial line), with a margin: a lost reply on both.
+    {TSimFaultKind::Late, "late", 1500},
     {TSimFaultKind::WrongFunction, "wrongfunc", 0},
     {TSimFaultKind::WrongTid, "wrongtid", 0},
     {TSimFaultKind::CloseConnection, "close", 0},
